@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/export.h"
+
 #include <QSqlDatabase>
 #include <QString>
 
@@ -12,7 +14,7 @@ enum class Backend : std::uint8_t { SQLite, PostgreSQL };
 
 // Where a database lives, as read from a command-line or configuration text:
 // a SQLite file path (plain or after "sqlite:") or postgresql://user[:password]@host[:port]/name.
-struct DatabaseUrl {
+struct CTB_PLATFORM_EXPORT DatabaseUrl {
     Backend backend = Backend::SQLite;
     QString path;  // SQLite
     QString host;  // PostgreSQL from here on
@@ -34,7 +36,7 @@ enum class OpenMode : std::uint8_t {
 
 // One named QtSql connection, closed and removed when this object goes. SQLite connections run in
 // WAL mode with a busy timeout and foreign keys enforced.
-class Database {
+class CTB_PLATFORM_EXPORT Database {
   public:
     Database(const Database&) = delete;
     Database& operator=(const Database&) = delete;
@@ -64,6 +66,6 @@ class Database {
 }
 
 // The backend of an open QtSql connection (by its driver).
-[[nodiscard]] Backend backendOf(const QSqlDatabase& db);
+[[nodiscard]] CTB_PLATFORM_EXPORT Backend backendOf(const QSqlDatabase& db);
 
 }  // namespace ctb::sql
